@@ -12,6 +12,10 @@
 
 #include <QCryptographicHash>
 #include <QLabel>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -24,8 +28,27 @@ using upgrade::CNetGet;
 
 namespace {
 
-// An HTTP server on the loopback: each path answers as its route says; every request head is kept.
-class Server final : public QTcpServer {
+// A certificate for 127.0.0.1 that the tests' HTTPS server shows and their client trusts.
+const char *const Certificato = R"(-----BEGIN CERTIFICATE-----
+MIIBkDCCATagAwIBAgIUXMuc/AjX35mDHKEMrYoFkgAZIt0wCgYIKoZIzj0EAwIw
+FDESMBAGA1UEAwwJMTI3LjAuMC4xMCAXDTI2MTEyNDAyMTI0NFoYDzIxMjYxMDMx
+MDIxMjQ0WjAUMRIwEAYDVQQDDAkxMjcuMC4wLjEwWTATBgcqhkjOPQIBBggqhkjO
+PQMBBwNCAARIjCyM04tZuVg1DuNdbacW6JB/ET+YhDQACCNZZ5qJtgZgCwZxdyfc
+kDcFyhg/slXZQ5SEzK0FvWsvJyQIRHg+o2QwYjAdBgNVHQ4EFgQUUuC1KbgLrOS+
+ypTn2y3iNRtbGYUwHwYDVR0jBBgwFoAUUuC1KbgLrOS+ypTn2y3iNRtbGYUwDwYD
+VR0TAQH/BAUwAwEB/zAPBgNVHREECDAGhwR/AAABMAoGCCqGSM49BAMCA0gAMEUC
+IBuxcFY0HTfiX0Cz+c77LOhSQ95D+X0dXUamquuRdAqjAiEA8jA6YKbKn3kBtMuc
+8aUeAms8eREHuA4VeWt/rgh58iM=
+-----END CERTIFICATE-----)";
+const char *const Chiave = R"(-----BEGIN PRIVATE KEY-----
+MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgTQyNdT3xPmDh5DiV
+yW/90JFoWaOTbTR6/rxbKt86SDqhRANCAARIjCyM04tZuVg1DuNdbacW6JB/ET+Y
+hDQACCNZZ5qJtgZgCwZxdyfckDcFyhg/slXZQ5SEzK0FvWsvJyQIRHg+
+-----END PRIVATE KEY-----)";
+
+// An HTTP server on the loopback (HTTPS when `sicuro`): each path answers as its route says;
+// every request head is kept.
+class Server final : public QObject {
 public:
     enum Modo { Intero, Tronco, Fermo, Lento };
     struct Rotta {
@@ -41,20 +64,35 @@ public:
     QHash<QByteArray, Rotta> rotte;
     QList<QByteArray> richieste;
 
-    Server()
+    explicit Server(bool sicuro = false) : m_sicuro(sicuro)
     {
-        listen(QHostAddress::LocalHost);
-        connect(this, &QTcpServer::newConnection, this, &Server::accetta);
+        if (sicuro) {
+            auto *tls = new QSslServer(this);
+            QSslConfiguration configurazione = QSslConfiguration::defaultConfiguration();
+            configurazione.setLocalCertificate(QSslCertificate(Certificato));
+            configurazione.setPrivateKey(QSslKey(Chiave, QSsl::Ec));
+            tls->setSslConfiguration(configurazione);
+            m_ascolto = tls;
+        } else {
+            m_ascolto = new QTcpServer(this);
+        }
+        m_ascolto->listen(QHostAddress::LocalHost);
+        // Announced once a connection is ready, after the handshake for HTTPS.
+        connect(m_ascolto, &QTcpServer::pendingConnectionAvailable, this, &Server::accetta);
     }
     QString url(const QByteArray &percorso = QByteArray()) const
     {
-        return QStringLiteral("http://127.0.0.1:%1").arg(serverPort()) + QString::fromLatin1(percorso);
+        return QStringLiteral("%1://127.0.0.1:%2").arg(m_sicuro ? "https" : "http").arg(m_ascolto->serverPort())
+               + QString::fromLatin1(percorso);
     }
 
 private:
+    bool m_sicuro;
+    QTcpServer *m_ascolto;
+
     void accetta()
     {
-        while (QTcpSocket *s = nextPendingConnection()) {
+        while (QTcpSocket *s = m_ascolto->nextPendingConnection()) {
             auto testa = std::make_shared<QByteArray>();
             connect(s, &QTcpSocket::readyRead, s, [this, s, testa] {
                 testa->append(s->readAll());
@@ -115,6 +153,9 @@ private slots:
     {
         QStandardPaths::setTestModeEnabled(true);
         loadLanguage(QStringLiteral("English"));
+        QSslConfiguration fiducia = QSslConfiguration::defaultConfiguration();
+        fiducia.addCaCertificate(QSslCertificate(Certificato));
+        QSslConfiguration::setDefaultConfiguration(fiducia);
     }
 
     // Qt Network's failures read as the platform's texts; numbers out of the table have none.
@@ -165,6 +206,9 @@ private slots:
         QTest::newRow("relative") << "pagina" << "" << qint64(0) << "The URL is invalid.";
         QTest::newRow("ftp") << "ftp://127.0.0.1/x" << "" << qint64(0)
                              << "The URL scheme could not be recognized, or is not supported.";
+        QTest::newRow("https") << "s/pagina" << "" << qint64(13) << "";
+        QTest::newRow("https, then a redirect to http") << "s/insicuro" << "" << qint64(0)
+                                                   << "An extended error was returned from the server.";
     }
     void readUrl()
     {
@@ -172,10 +216,15 @@ private slots:
         QFETCH(QString, agente);
         QFETCH(qint64, byte);
         QFETCH(QString, errore);
-        Server server;
+        const bool sicuro = url.startsWith(QLatin1String("s/"));
+        if (sicuro)
+            url.remove(0, 1);
+        Server server(sicuro), insicuro;
         server.rotte["/pagina"] = {"  a\\b\tc\\\\d \r\n"};
         server.rotte["/vuota"] = {};
         server.rotte["/altrove"] = {{}, Server::Intero, 302, "/pagina"};
+        server.rotte["/insicuro"] = {{}, Server::Intero, 302, insicuro.url("/pagina").toLatin1()};
+        insicuro.rotte["/pagina"] = server.rotte["/pagina"];
         if (url.startsWith(QLatin1Char('/')))
             url = server.url(url.toLatin1());
         Registro registro;
